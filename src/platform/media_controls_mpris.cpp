@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media_controls_mpris.h"
 
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's URL handler on freedesktop systems: xdg-open.
 #include <glib.h>
 
